@@ -71,6 +71,7 @@ private Q_SLOTS:
         QTest::newRow("Teams at home") << u"https://teams.live.com/meet/9"_s << u"Teams"_s;
         QTest::newRow("not secured") << u"http://zoom.us/j/1"_s << u"Zoom"_s;
         QTest::newRow("in capitals") << u"HTTPS://MEET.GOOGLE.COM/ABC"_s << u"Meet"_s;
+        QTest::newRow("Teams in capitals") << u"HTTP://TEAMS.MICROSOFT.COM/L"_s << u"Teams"_s;
         QTest::newRow("Zoom in capitals") << u"Http://ZOOM.us/J"_s << u"Zoom"_s;
         QTest::newRow("with long s") << u"http\u017F://zoom.u\u017F/j/1"_s << u"Zoom"_s;
         QTest::newRow("host alone") << u"https://zoom.us"_s << u"Zoom"_s;
@@ -88,7 +89,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::newRow("no scheme") << u"meet.google.com/abc-defg-hij"_s;
-        QTest::newRow("half a scheme") << u"//zoom.us/j/1 ttps://zoom.us/j/1 s://zoom.us"_s;
+        QTest::newRow("half a scheme")
+            << u"//zoom.us/j/1 ttps://zoom.us ttp://zoom.us s://zoom.us"_s;
         QTest::newRow("another scheme") << u"zoommtg://zoom.us/join ftp://zoom.us/j"_s;
         QTest::newRow("scheme without slashes") << u"https:zoom.us/j/1 https:/zoom.us"_s;
         QTest::newRow("the scheme's letters alone") << u"httpsx://zoom.us/j/1"_s;
@@ -137,8 +139,8 @@ private Q_SLOTS:
 
     void theHostIsWithoutUserAndPort()
     {
-        QCOMPARE(serviceOf(u"https://google:zoom@teams.live.com:443/meet"_s), u"Teams"_s);
-        QCOMPARE(serviceOf(u"https://a@b@ZOOM.us:/j"_s), u"Zoom"_s);
+        QCOMPARE(serviceOf(u"https://google:zoom@teams.live.com:8090/meet"_s), u"Teams"_s);
+        QCOMPARE(serviceOf(u"https://a@zoom@teams.live.com:/j"_s), u"Teams"_s);
         QCOMPARE(serviceOf(u"https://meet.google.com?@zoom.us"_s), u"Meet"_s);
         QCOMPARE(serviceOf(u"https://meet.google.com#@zoom.us"_s), u"Meet"_s);
     }
@@ -214,6 +216,7 @@ private Q_SLOTS:
         QTest::newRow("signed port") << u"https://zoom.us:-1/j"_s;
         QTest::newRow("two ports") << u"https://zoom.us:1:2/j"_s;
         QTest::newRow("another script's digits") << u"https://zoom.us:\u0661/j"_s;
+        QTest::newRow("half a bracket") << u"https://[zoom.us/j"_s;
         QTest::newRow("half a numeric host") << u"https://[::1/zoom.us"_s;
     }
 
